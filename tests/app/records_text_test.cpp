@@ -1,9 +1,8 @@
 // What the records store reads and shows: its URIs (and what it says of one it cannot reach),
 // list files, the images' SHA-256, and a record as a line of the CSV production log.
 #include "app/chip_record.h"
-#include "app/records_store.h"
 #include "app/sha256.h"
-#include "device/temp_folder.h"
+#include "records_env.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,6 +18,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StrEq;
 
 TEST(StoreUri, KindPathAndTheUriShownWithoutPassword) {
     setenv("XDG_DATA_HOME", "/data", 1);
@@ -56,34 +56,9 @@ TEST(StoreUri, KindPathAndTheUriShownWithoutPassword) {
     EXPECT_THROW(parse_store_uri("mysql://db/line"), std::invalid_argument);
 }
 
-// A closed port on this machine refuses at once; the password never shows.
+// A closed port on this machine refuses at once, and a server that takes the connection but
+// never answers is given up at the deadline; the password never shows.
 TEST(StoreUri, AStoreThatCannotBeReachedIsNamedWithoutItsPassword) {
-    testing::TempFolder folder;
-    folder.write("not-a-folder", "");
-    const std::pair<std::string, std::string> cases[] = {
-        {"postgresql://ann:s3cret@127.0.0.1:1/line",
-         "Cannot open the records database postgresql://ann@127.0.0.1:1/line: "},
-        {"postgresql://127.0.0.1:1/line?password=s3cret",
-         "Cannot open the records database postgresql://127.0.0.1:1/line: "},
-        {"sqlite:" + (folder.path() / "not-a-folder" / "line.sqlite").string(),
-         "Cannot open the records database sqlite:" + folder.path().string()},
-        {"mysql://ann:s3cret@db/line", "Unknown kind of records database \"mysql\""},
-    };
-    StoreOptions options;
-    options.spool = folder.path() / "spool";
-    for (const auto& [uri, message] : cases) {
-        try {
-            RecordsStore::open(uri, options);
-            ADD_FAILURE() << uri;
-        } catch (const StoreError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(message));
-            EXPECT_THAT(e.what(), Not(HasSubstr("s3cret")));
-        }
-    }
-}
-
-// A server that takes the connection but never answers: the deadline ends the wait.
-TEST(StoreUri, AServerThatDoesNotAnswerIsGivenUpAtTheDeadline) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -92,18 +67,34 @@ TEST(StoreUri, AServerThatDoesNotAnswerIsGivenUpAtTheDeadline) {
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
     ASSERT_EQ(::listen(listener, 1), 0);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    StoreOptions options;
-    options.deadline_ms = 300;
-    const std::string uri =
+    const std::string silent =
         "postgresql://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/line";
-    try {
-        RecordsStore::open(uri, options);
-        ADD_FAILURE() << "opened";
-    } catch (const StoreError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open the records database " + uri + ": no answer within 0.3 s");
-        EXPECT_TRUE(e.lost());
-    }
+    testing::TempFolder folder;
+    folder.write("not-a-folder", "");
+    struct Case {
+        std::string uri;
+        ::testing::Matcher<const char*> message;
+        ::testing::Matcher<bool> lost = ::testing::_;
+    };
+    const Case cases[] = {
+        {"postgresql://ann:s3cret@127.0.0.1:1/line",
+         HasSubstr("Cannot open the records database postgresql://ann@127.0.0.1:1/line: ")},
+        {"postgresql://127.0.0.1:1/line?password=s3cret",
+         HasSubstr("Cannot open the records database postgresql://127.0.0.1:1/line: ")},
+        {"sqlite:" + (folder.path() / "not-a-folder" / "line.sqlite").string(),
+         HasSubstr("Cannot open the records database sqlite:" + folder.path().string())},
+        {"mysql://ann:s3cret@db/line", HasSubstr("Unknown kind of records database \"mysql\"")},
+        {silent, StrEq("Cannot open the records database " + silent + ": no answer within 0.3 s"),
+         true},
+    };
+    StoreOptions options;
+    options.spool = folder.path() / "spool";
+    options.deadline_ms = 300;
+    for (const Case& c : cases)
+        EXPECT_THAT([&] { RecordsStore::open(c.uri, options); },
+                    testing::throws_store_error(
+                        ::testing::AllOf(c.message, Not(HasSubstr("s3cret"))), c.lost))
+            << c.uri;
     ::close(listener);
 }
 
@@ -115,14 +106,9 @@ TEST(SequenceValues, OneHexValuePerLineEachOnce) {
         {"01\n0x02\n", "Line 2: \"0x02\" is not a hex value"},
         {"0A\n\n0a\n", "Line 3: 0A is on line 1 already"},
     };
-    for (const auto& [text, message] : broken) {
-        try {
-            parse_sequence_values(text);
-            ADD_FAILURE() << text;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(std::string(e.what()), message);
-        }
-    }
+    for (const auto& [text, message] : broken)
+        EXPECT_THAT([&] { parse_sequence_values(text); },
+                    ::testing::ThrowsMessage<std::invalid_argument>(StrEq(message)));
 }
 
 TEST(ImageDigest, Sha256OfBytesAndFiles) {
